@@ -22,24 +22,6 @@ int HexValue(char c) {
   return -1;
 }
 
-void AppendCodePoint(std::string& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
 // Collects the pieces of one string; #codes are UTF-16 code units, so a high surrogate waits
 // for the low one that may follow as the next #code. A surrogate without its partner is U+FFFD.
 class TStringBuilder {
@@ -47,15 +29,15 @@ class TStringBuilder {
   void Unit(uint32_t u) {
     if (FHigh) {
       if (u >= 0xDC00 && u <= 0xDFFF) {
-        AppendCodePoint(FOut, 0x10000 + ((FHigh - 0xD800) << 10) + (u - 0xDC00));
+        AppendUtf8(FOut, 0x10000 + ((FHigh - 0xD800) << 10) + (u - 0xDC00));
         FHigh = 0;
         return;
       }
       Flush();
     }
     if (u >= 0xD800 && u <= 0xDBFF) FHigh = u;
-    else if (u >= 0xDC00 && u <= 0xDFFF) AppendCodePoint(FOut, 0xFFFD);
-    else AppendCodePoint(FOut, u);
+    else if (u >= 0xDC00 && u <= 0xDFFF) AppendUtf8(FOut, 0xFFFD);
+    else AppendUtf8(FOut, u);
   }
   void Text(std::string_view s) {
     Flush();
@@ -68,7 +50,7 @@ class TStringBuilder {
 
  private:
   void Flush() {
-    if (FHigh) AppendCodePoint(FOut, 0xFFFD);
+    if (FHigh) AppendUtf8(FOut, 0xFFFD);
     FHigh = 0;
   }
   std::string FOut;

@@ -17,6 +17,8 @@ std::string UpperCaseAscii(std::string_view s);
 bool SameTextAscii(std::string_view a, std::string_view b);
 
 bool IsValidUtf8(std::string_view s);
+// One code point (at most U+10FFFF) appended as UTF-8.
+void AppendUtf8(std::string& out, uint32_t cp);
 // UTF-8 for display: the bytes themselves when they are valid UTF-8, else read as Windows-1252.
 std::string DisplayText(std::string_view s);
 
