@@ -10,18 +10,11 @@
 #include <vector>
 
 #include "graphics/uPictureError.h"
+#include "platform/uBytes.h"
 
 namespace ky {
 
 namespace {
-
-void PutLE16(std::vector<uint8_t>& b, size_t at, uint32_t v) {
-  b[at] = static_cast<uint8_t>(v);
-  b[at + 1] = static_cast<uint8_t>(v >> 8);
-}
-void PutLE32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
-}
 
 // A new file beside the target with a name nobody else holds (created exclusively, never
 // following a link that is already there), renamed over the target when all went well and
@@ -83,16 +76,16 @@ void SaveBitmapToBmpFile(const TBitmap32& bitmap, const std::string& path) {
   std::vector<uint8_t> header(54, 0);
   header[0] = 'B';
   header[1] = 'M';
-  PutLE32(header, 2, static_cast<uint32_t>(54 + imageBytes));
-  PutLE32(header, 10, 54);
-  PutLE32(header, 14, 40);
-  PutLE32(header, 18, w);
-  PutLE32(header, 22, h);  // positive: rows bottom-up
-  PutLE16(header, 26, 1);
-  PutLE16(header, 28, 24);
-  PutLE32(header, 34, static_cast<uint32_t>(imageBytes));
-  PutLE32(header, 38, 2835);  // 72 dpi
-  PutLE32(header, 42, 2835);
+  PutLe32(&header[2], static_cast<uint32_t>(54 + imageBytes));
+  PutLe32(&header[10], 54);
+  PutLe32(&header[14], 40);
+  PutLe32(&header[18], w);
+  PutLe32(&header[22], h);  // positive: rows bottom-up
+  PutLe16(&header[26], 1);
+  PutLe16(&header[28], 24);
+  PutLe32(&header[34], static_cast<uint32_t>(imageBytes));
+  PutLe32(&header[38], 2835);  // 72 dpi
+  PutLe32(&header[42], 2835);
 
   TBmpTempFile temp(path);
   bool ok = std::fwrite(header.data(), 1, header.size(), temp.File()) == header.size();

@@ -10,6 +10,7 @@
 #include "graphics/uPictureError.h"
 #include "graphics/uPictureFile.h"
 #include "graphics/uPictureLimits.h"
+#include "platform/uBytes.h"
 
 namespace ky {
 
@@ -104,7 +105,7 @@ class TGifDecoder {
         pending.Present = true;
         pending.Disposal = static_cast<TGifDisposal>((block[1] >> 2) & 7);
         pending.Transparent = (block[1] & 1) != 0;
-        pending.Delay = block[2] | (block[3] << 8);
+        pending.Delay = Le16(block + 2);
         pending.TransparentIndex = block[4];
       } else if (code == APPLICATION_EXT_FUNC_CODE && first) {
         netscape = len == 11 && (std::memcmp(block + 1, "NETSCAPE2.0", 11) == 0 ||
@@ -113,7 +114,7 @@ class TGifDecoder {
         // Only the loop extension before the first frame counts.
         if (image.Frames.empty()) {
           image.HasLoopExtension = true;
-          image.LoopCount = block[2] | (block[3] << 8);
+          image.LoopCount = Le16(block + 2);
         }
         loopSeen = true;
       }

@@ -6,6 +6,7 @@
 
 #include "graphics/uPictureFile.h"
 #include "objects/uObjectLimits.h"
+#include "platform/uBytes.h"
 
 namespace ky {
 
@@ -14,15 +15,13 @@ namespace {
 // The yellow that marks the pixels of Front no frame covers; PixelCombine skips it.
 constexpr TColor32 kGifKeyColor = 0x00FFFF00u;
 
-uint16_t Le16(const std::vector<uint8_t>& b, size_t i) { return static_cast<uint16_t>(b[i] | (b[i + 1] << 8)); }
-
 // Walks the blocks of a GIF without decoding and checks the object budget: the logical
 // screen, the number of frames and their areas together. A file too broken to walk is left to
 // the reader, which refuses it with its own message.
 void CheckGifBudget(const std::vector<uint8_t>& b, const std::string& path) {
   auto refuse = [&](const char* what) { throw std::runtime_error(path + ": " + what); };
   if (b.size() < 13) return;
-  const int64_t screen = int64_t{Le16(b, 6)} * Le16(b, 8);
+  const int64_t screen = int64_t{Le16(&b[6])} * Le16(&b[8]);
   if (screen > kMaxObjectScreenPixels) refuse("the animation's screen is too large for an object");
   size_t i = 13;
   if (b[10] & 0x80) i += size_t{3} << ((b[10] & 7) + 1);
@@ -40,7 +39,7 @@ void CheckGifBudget(const std::vector<uint8_t>& b, const std::string& path) {
       skipSubBlocks();
     } else if (tag == 0x2C) {
       if (i + 9 > b.size()) return;
-      area += int64_t{Le16(b, i + 4)} * Le16(b, i + 6);
+      area += int64_t{Le16(&b[i + 4])} * Le16(&b[i + 6]);
       const uint8_t flags = b[i + 8];
       i += 9;
       if (flags & 0x80) i += size_t{3} << ((flags & 7) + 1);

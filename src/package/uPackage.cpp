@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/uBytes.h"
 #include "platform/uError.h"
 #include "platform/uFd.h"
 #include "platform/uText.h"
@@ -50,11 +51,6 @@ bool WriteFull(int fd, const char* data, size_t size) {
     size -= static_cast<size_t>(w);
   }
   return true;
-}
-
-int32_t LittleEndian32(const unsigned char* p) {
-  return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                              static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
 }
 
 void AppendLittleEndian32(std::string& out, uint32_t v) {
@@ -160,7 +156,7 @@ TPackageInfo ScanFile(int fd, uint64_t begin, uint64_t end, size_t chunkSize) {
       info.Found = true;
       info.Offset = pos + hit;
       unsigned char v[4];
-      if (info.Offset + 4 <= end && pread(fd, v, 4, static_cast<off_t>(info.Offset)) == 4) info.FirstValue = LittleEndian32(v);
+      if (info.Offset + 4 <= end && pread(fd, v, 4, static_cast<off_t>(info.Offset)) == 4) info.FirstValue = LeInt32(v);
       return info;
     }
     pos += static_cast<uint64_t>(r);
@@ -183,7 +179,7 @@ TPackageInfo FindPackageInMemory(std::string_view data) {
   TPackageInfo info;
   info.Found = true;
   info.Offset = hit;
-  if (data.size() - hit >= 4) info.FirstValue = LittleEndian32(bytes + hit);
+  if (data.size() - hit >= 4) info.FirstValue = LeInt32(bytes + hit);
   return info;
 }
 
@@ -212,7 +208,7 @@ TExtractResult ExtractSections(const std::string& path, const std::vector<TSecti
     unsigned char lenBytes[4];
     if (end - pos < 4 || ReadFull(src.Get(), lenBytes, 4) != 4) break;  // the package ends before this section
     pos += 4;
-    const int32_t len = LittleEndian32(lenBytes);
+    const int32_t len = LeInt32(lenBytes);
     // A length past the end copies what is there.
     const uint64_t length = std::min<uint64_t>(len > 0 ? static_cast<uint64_t>(len) : 0, end - pos);
     const TFd dst(CreateDestination(destinations[k]));
@@ -228,7 +224,7 @@ std::vector<std::string> ReadSectionsInMemory(std::string_view data) {
   if (!info.Found || info.FirstValue <= 0) return sections;
   size_t pos = static_cast<size_t>(info.Offset) + 4;
   for (int32_t k = 0; k < info.FirstValue && data.size() - pos >= 4; ++k) {
-    const int32_t len = LittleEndian32(reinterpret_cast<const unsigned char*>(data.data()) + pos);
+    const int32_t len = LeInt32(reinterpret_cast<const unsigned char*>(data.data()) + pos);
     pos += 4;
     const size_t take = std::min(static_cast<size_t>(len > 0 ? len : 0), data.size() - pos);
     sections.emplace_back(data.substr(pos, take));
@@ -254,7 +250,7 @@ TPackageLayout ReadPackageLayout(const std::string& path, uint64_t begin, uint64
       layout.Truncated = true;
       break;
     }
-    const int32_t len = LittleEndian32(lenBytes);
+    const int32_t len = LeInt32(lenBytes);
     pos += 4;
     const uint64_t declared = len > 0 ? static_cast<uint64_t>(len) : 0;
     const uint64_t take = std::min<uint64_t>(declared, end - pos);

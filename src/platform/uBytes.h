@@ -1,6 +1,7 @@
 #pragma once
-// Little-endian fields of file headers (BMP, GIF, form pictures), read from bytes already known
-// to be there.
+// Little-endian fields of the files the program reads and writes (packages, scene files, BMP,
+// GIF, form pictures), read from and written to
+// bytes already known to be there.
 #include <cstdint>
 
 namespace ky {
@@ -9,6 +10,19 @@ inline uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1
 
 inline uint32_t Le32(const uint8_t* p) {
   return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
+}
+
+// The same four bytes as a two's-complement integer.
+inline int32_t LeInt32(const uint8_t* p) { return static_cast<int32_t>(Le32(p)); }
+
+inline void PutLe16(uint8_t* p, uint16_t v) {
+  p[0] = static_cast<uint8_t>(v);
+  p[1] = static_cast<uint8_t>(v >> 8);
+}
+
+// A signed value goes in as its two's-complement bits.
+inline void PutLe32(uint8_t* p, uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
 }  // namespace ky

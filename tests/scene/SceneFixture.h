@@ -13,6 +13,7 @@
 
 #include "graphics/uBitmap32.h"
 #include "graphics/uJpegWriter.h"
+#include "platform/uBytes.h"
 #include "scene/records/uSceneRecords.h"
 
 namespace kytest {
@@ -25,7 +26,7 @@ class TSceneBytes {
   }
   TSceneBytes& Int(int32_t v) {
     uint8_t b[4];
-    ky::PutLE32(b, v);
+    ky::PutLe32(b, v);
     Data.insert(Data.end(), b, b + 4);
     return *this;
   }

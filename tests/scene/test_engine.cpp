@@ -651,8 +651,9 @@ TEST(TAnimEngine, OverlayRestoredInPlacesMatchesTheWholeCopy) {
             for (int x = std::max(0, r.Left); x < std::min(W, r.Right); ++x) inside[static_cast<size_t>(y) * W + x] = true;
         for (int y = 0; y < H; ++y)
           for (int x = 0; x < W; ++x)
-            if (!inside[static_cast<size_t>(y) * W + x])
+            if (!inside[static_cast<size_t>(y) * W + x]) {
               ASSERT_EQ(a.Pixel(x, y), previous.Pixel(x, y)) << "seed " << seed << " frame " << f << " at " << x << "," << y;
+            }
       }
       previous.Assign(a);
     }

@@ -319,7 +319,7 @@ TEST(TFileLoader, DamagedFilesLoadOrFailButNeverCrash) {
     const int hits = 1 + rnd.Random(3);
     for (int h = 0; h < hits; ++h) {
       const size_t at = static_cast<size_t>(rnd.Random(static_cast<int>(d.size() - 4)));
-      PutLE32(&d[at], extremes[rnd.Random(9)]);
+      PutLe32(&d[at], extremes[rnd.Random(9)]);
     }
     if (rnd.Random(3) == 0) d.resize(static_cast<size_t>(rnd.Random(static_cast<int>(d.size()))));
     TFileLoader loader;

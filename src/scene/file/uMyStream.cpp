@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/uBytes.h"
+
 namespace ky {
 
 TMyStream::TMyStream(const std::string& fileName) {
@@ -57,8 +59,7 @@ void TMyStream::Read(void* buffer, size_t count) {
 int32_t TMyStream::ReadInt32() {
   uint8_t b[4];
   Read(b, 4);
-  return static_cast<int32_t>(static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
-                              static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24);
+  return LeInt32(b);
 }
 
 std::vector<uint8_t> TMyStream::ReadBlock(int64_t count) {

@@ -10,6 +10,7 @@
 
 #include "graphics/uGraphicUtil.h"
 #include "graphics/uPictureReaders.h"
+#include "platform/uBytes.h"
 #include "platform/uIniFile.h"
 #include "platform/uNumbers.h"
 #include "platform/uText.h"
@@ -30,7 +31,7 @@ class TByteWriter {
   }
   void Int(int32_t v) {
     uint8_t b[4];
-    PutLE32(b, v);
+    PutLe32(b, v);
     Raw(b, 4);
   }
   void Length(size_t n, const char* what) {

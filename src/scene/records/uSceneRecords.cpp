@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/uBytes.h"
+
 namespace ky {
 
 TWaveParam TWaveParam::Defaults() {
@@ -22,30 +24,30 @@ TWaveParam TWaveParam::Defaults() {
 
 TWaveParam TWaveParam::FromRecord(const uint8_t (&rec)[kWaveRecordSize]) {
   TWaveParam w;
-  w.Amplitude = GetLE32(rec + 0);
-  w.Frequency = GetLE32(rec + 4);
-  w.PhaseSpeed = GetLE32(rec + 8);
-  w.Direction = GetLE32(rec + 12);
+  w.Amplitude = LeInt32(rec + 0);
+  w.Frequency = LeInt32(rec + 4);
+  w.PhaseSpeed = LeInt32(rec + 8);
+  w.Direction = LeInt32(rec + 12);
   w.HorzShift = rec[16] != 0;
   w.Animated = rec[17] != 0;
   w.Perspective = rec[18] != 0;
-  w.Cycle = GetLE32(rec + 20);
-  w.Jitter = GetLE32(rec + 24);
+  w.Cycle = LeInt32(rec + 20);
+  w.Jitter = LeInt32(rec + 24);
   w.Reflection = rec[29] != 0;
   return w;
 }
 
 void TWaveParam::ToRecord(uint8_t (&rec)[kWaveRecordSize]) const {
   std::memset(rec, 0, sizeof rec);
-  PutLE32(rec + 0, Amplitude);
-  PutLE32(rec + 4, Frequency);
-  PutLE32(rec + 8, PhaseSpeed);
-  PutLE32(rec + 12, Direction);
+  PutLe32(rec + 0, Amplitude);
+  PutLe32(rec + 4, Frequency);
+  PutLe32(rec + 8, PhaseSpeed);
+  PutLe32(rec + 12, Direction);
   rec[16] = HorzShift ? 1 : 0;
   rec[17] = Animated ? 1 : 0;
   rec[18] = Perspective ? 1 : 0;
-  PutLE32(rec + 20, Cycle);
-  PutLE32(rec + 24, Jitter);
+  PutLe32(rec + 20, Cycle);
+  PutLe32(rec + 24, Jitter);
   rec[29] = Reflection ? 1 : 0;
 }
 
@@ -58,22 +60,22 @@ bool TWaveParam::operator==(const TWaveParam& o) const {
 
 TWeatherParam TWeatherParam::FromRecord(const uint8_t (&rec)[kWeatherRecordSize]) {
   TWeatherParam w;
-  w.Kind = GetLE32(rec + 0);
-  w.Count = GetLE32(rec + 4);
-  w.SpeedIndex = GetLE32(rec + 8);
-  w.SizeOrAngle = GetLE32(rec + 12);
-  w.DropLength = GetLE32(rec + 16);
-  w.Opacity = GetLE32(rec + 20);
+  w.Kind = LeInt32(rec + 0);
+  w.Count = LeInt32(rec + 4);
+  w.SpeedIndex = LeInt32(rec + 8);
+  w.SizeOrAngle = LeInt32(rec + 12);
+  w.DropLength = LeInt32(rec + 16);
+  w.Opacity = LeInt32(rec + 20);
   return w;
 }
 
 void TWeatherParam::ToRecord(uint8_t (&rec)[kWeatherRecordSize]) const {
-  PutLE32(rec + 0, Kind);
-  PutLE32(rec + 4, Count);
-  PutLE32(rec + 8, SpeedIndex);
-  PutLE32(rec + 12, SizeOrAngle);
-  PutLE32(rec + 16, DropLength);
-  PutLE32(rec + 20, Opacity);
+  PutLe32(rec + 0, Kind);
+  PutLe32(rec + 4, Count);
+  PutLe32(rec + 8, SpeedIndex);
+  PutLe32(rec + 12, SizeOrAngle);
+  PutLe32(rec + 16, DropLength);
+  PutLe32(rec + 20, Opacity);
 }
 
 bool TWeatherParam::operator==(const TWeatherParam& o) const {
@@ -92,9 +94,9 @@ TSoundSlot TSoundSlot::FromRecord(const uint8_t (&rec)[kSoundSlotSize]) {
   TSoundSlot s;
   s.Length = rec[0];
   std::memcpy(s.Name.data(), rec + 1, kSoundNameSize);
-  s.PlayMode = GetLE32(rec + 256);
-  s.MinInterval = GetLE32(rec + 260);
-  s.MaxInterval = GetLE32(rec + 264);
+  s.PlayMode = LeInt32(rec + 256);
+  s.MinInterval = LeInt32(rec + 260);
+  s.MaxInterval = LeInt32(rec + 264);
   return s;
 }
 
@@ -102,9 +104,9 @@ void TSoundSlot::ToRecord(uint8_t (&rec)[kSoundSlotSize]) const {
   std::memset(rec, 0, sizeof rec);
   rec[0] = Length;
   std::memcpy(rec + 1, Name.data(), Length);
-  PutLE32(rec + 256, PlayMode);
-  PutLE32(rec + 260, MinInterval);
-  PutLE32(rec + 264, MaxInterval);
+  PutLe32(rec + 256, PlayMode);
+  PutLe32(rec + 260, MinInterval);
+  PutLe32(rec + 264, MaxInterval);
 }
 
 }  // namespace ky
