@@ -205,40 +205,6 @@ const uint32_t* TScreenStretch::FilteredRow(const TBitmap32& source, int y, int 
   return out;
 }
 
-void TScreenStretch::RowsReading(int sourceFirst, int sourceLast, int sourceHeight, int height, int& first, int& end) {
-  first = height;
-  end = 0;
-  if (height <= 0 || sourceHeight <= 0 || sourceLast < sourceFirst) return;
-  // Both the first and the second source row a destination row reads rise with it: the rows
-  // reading the span are one run, found by halving.
-  auto rows = [&](int y, int& y0, int& y1) {
-    const int32_t p = SamplePosition(y, sourceHeight, height);
-    y0 = p >> 6;
-    y1 = (p & 63) != 0 ? std::min(y0 + 1, sourceHeight - 1) : y0;
-  };
-  int lo = 0, hi = height;  // the first row whose second source row is at or past sourceFirst
-  while (lo < hi) {
-    const int mid = lo + (hi - lo) / 2;
-    int y0, y1;
-    rows(mid, y0, y1);
-    if (y1 >= sourceFirst) hi = mid;
-    else lo = mid + 1;
-  }
-  const int from = lo;
-  hi = height;  // the first row whose first source row is past sourceLast
-  while (lo < hi) {
-    const int mid = lo + (hi - lo) / 2;
-    int y0, y1;
-    rows(mid, y0, y1);
-    if (y0 > sourceLast) hi = mid;
-    else lo = mid + 1;
-  }
-  if (lo > from) {
-    first = from;
-    end = lo;
-  }
-}
-
 TRect TScreenStretch::AreaReading(const TRect& source, int sourceWidth, int sourceHeight, int width, int height) {
   const TRect a = IntersectRect(source, TRect{0, 0, sourceWidth, sourceHeight});
   if (a.IsEmpty() || width <= 0 || height <= 0) return TRect{};

@@ -35,13 +35,10 @@ class TScreenStretch {
   // The same for the destination columns left .. right - 1 of the rows top .. bottom - 1 only.
   void DrawRect(const TBitmap32& source, uint32_t* target, int width, int height, int stride, int left, int top,
                 int right, int bottom);
-  // The destination rows (of height rows, from a source of sourceHeight rows) that read any of
-  // the source rows sourceFirst .. sourceLast: first .. end - 1, empty when end <= first. The
-  // rule is the same across, so columns are found alike.
-  static void RowsReading(int sourceFirst, int sourceLast, int sourceHeight, int height, int& first, int& end);
   // The destination area (of a width x height stretch of a sourceWidth x sourceHeight source)
-  // that reads any pixel of the source area: what RowsReading gives across and down, from tables
-  // kept for the sizes. Empty (Right = Left or Bottom = Top) when no pixel reads it.
+  // that reads any pixel of the source area, from tables kept for the sizes: the destination
+  // rows whose two sample rows reach into the area's rows, and the columns found alike. Empty
+  // (Right = Left or Bottom = Top) when no pixel reads it.
   TRect AreaReading(const TRect& source, int sourceWidth, int sourceHeight, int width, int height);
   // The same into a surface, at its size.
   void Draw(const TBitmap32& source, TBitmap32& target) {

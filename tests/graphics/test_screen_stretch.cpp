@@ -92,8 +92,9 @@ TEST(TScreenStretch, SameSizeIsTheSourceMadeOpaque) {
 }
 
 TEST(TScreenStretch, RedrawingTheRowsThatReadChangedRowsGivesTheWholeDraw) {
-  // Source rows a .. b change; redrawing only the destination rows RowsReading names must give
-  // what a whole new draw gives, and the other rows must not be touched.
+  // Source rows a .. b change; redrawing only the destination rows that read them (the rows of
+  // AreaReading for whole source rows) must give what a whole new draw gives, and the other rows
+  // must not be touched.
   struct TCase {
     int sw, sh, dw, dh, a, b;
   };
@@ -107,9 +108,11 @@ TEST(TScreenStretch, RedrawingTheRowsThatReadChangedRowsGivesTheWholeDraw) {
     stretch.Draw(s, shown);
     for (int y = c.a; y <= c.b; ++y)
       for (int x = 0; x < c.sw; ++x) s.SetPixel(x, y, ~s.Pixel(x, y));
-    int first = 0, end = 0;
-    TScreenStretch::RowsReading(c.a, c.b, c.sh, c.dh, first, end);
+    const TRect area = stretch.AreaReading(TRect{0, c.a, c.sw, c.b + 1}, c.sw, c.sh, c.dw, c.dh);
+    const int first = area.Top, end = area.Bottom;
     ASSERT_LT(first, end);
+    ASSERT_EQ(area.Left, 0);
+    ASSERT_EQ(area.Right, c.dw);
     TBitmap32 before;
     before.Assign(shown);
     stretch.DrawRows(s, shown.Bits(), c.dw, c.dh, c.dw, first, end);
@@ -133,8 +136,6 @@ TEST(TScreenStretch, TheRowsReadingASpanAreFoundAsByLookingAtEveryRow) {
   for (const TCase& c : cases)
     for (int a = 0; a < c.sh; a += 1 + c.sh / 9)
       for (int b = a; b < c.sh; b += 1 + c.sh / 7) {
-        int first = 0, end = 0;
-        TScreenStretch::RowsReading(a, b, c.sh, c.dh, first, end);
         int wantFirst = c.dh, wantEnd = 0;
         for (int y = 0; y < c.dh; ++y) {
           const int32_t p = TScreenStretch::SamplePosition(y, c.sh, c.dh);
@@ -144,9 +145,7 @@ TEST(TScreenStretch, TheRowsReadingASpanAreFoundAsByLookingAtEveryRow) {
             wantEnd = y + 1;
           }
         }
-        ASSERT_EQ(first, wantFirst) << c.sh << " -> " << c.dh << " rows " << a << ".." << b;
-        ASSERT_EQ(end, wantEnd) << c.sh << " -> " << c.dh << " rows " << a << ".." << b;
-        // The same from the tables of an area, down and across.
+        // Down and across, the rule is the same.
         const TRect down = stretch.AreaReading(TRect{0, a, 1, b + 1}, 1, c.sh, 1, c.dh);
         const TRect across = stretch.AreaReading(TRect{a, 0, b + 1, 1}, c.sh, 1, c.dh, 1);
         if (wantEnd > wantFirst) {

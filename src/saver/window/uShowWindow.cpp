@@ -318,9 +318,9 @@ void TShowWindow::PresentBack(const TBitmap32& back, const std::vector<TRect>* c
   // The window keeps what it showed: only the screen rows that read changed rows are drawn again.
   const TRowSpan rows = FBackShadow.Update(back);
   if (rows.Empty()) return;
-  int first = 0, end = 0;
-  TScreenStretch::RowsReading(rows.First, rows.Last, back.Height(), sh, first, end);
-  if (end > first) repaint(LogicalRect(QRect(0, first, sw, end - first)));
+  const TRect r = FStretch.AreaReading(TRect{0, rows.First, back.Width(), rows.Last + 1}, back.Width(), back.Height(),
+                                       sw, sh);
+  if (!r.IsEmpty()) repaint(LogicalRect(QRect(0, r.Top, sw, r.Bottom - r.Top)));
 }
 
 // Repaints those rectangles of device pixels, laid out as BandedCover lays them out.
