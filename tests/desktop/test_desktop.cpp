@@ -118,24 +118,29 @@ TEST_F(DesktopTest, ScaledDesktopShowsTheFrameAtDeviceSize) {
   TProcess show({dir / "Fine.scr", "/S"}, env);
   ASSERT_TRUE(WaitFor(10000, [&] { return x.Pixel(0, 0) == 0x000000u && x.Pixel(1, 0) == 0xFFFFFFu && x.Pixel(161, 120) == 0xE02020u; }))
       << std::hex << x.Pixel(0, 0) << " " << x.Pixel(1, 0);
-  Pause(300);
-  int w = 0, h = 0;
-  const std::vector<uint32_t> screen = x.Grab(w, h);
-  ASSERT_EQ(w, 320);
-  ASSERT_EQ(h, 240);
 
   ASSERT_EQ(RunCommand(kTool + " render '" + dir / "Fine.scr" + "' --out '" + dir / "frames" + "' --frames 1 --size 320x240", &out), 0)
       << out;
   const ky::TPngPicture frame = ky::ReadPngFile(dir / "frames/frame-00000.png");
   ASSERT_EQ(frame.Picture.Width(), 320);
   ASSERT_EQ(frame.Picture.Height(), 240);
+  int w = 0, h = 0;
   int fromRender = 0, fromPicture = 0;
-  for (int y = 0; y < h; ++y)
-    for (int px = 0; px < w; ++px) {
-      const uint32_t s = screen[static_cast<size_t>(y) * w + px];
-      fromRender += s != (frame.Picture.Pixel(px, y) & 0xFFFFFF);
-      fromPicture += s != PictureColour(px, y);
-    }
+  // The sample pixels above may be right a moment before the whole screen is.
+  WaitFor(5000, [&] {
+    const std::vector<uint32_t> screen = x.Grab(w, h);
+    if (w != 320 || h != 240) return false;
+    fromRender = fromPicture = 0;
+    for (int y = 0; y < h; ++y)
+      for (int px = 0; px < w; ++px) {
+        const uint32_t s = screen[static_cast<size_t>(y) * w + px];
+        fromRender += s != (frame.Picture.Pixel(px, y) & 0xFFFFFF);
+        fromPicture += s != PictureColour(px, y);
+      }
+    return fromRender == 0 && fromPicture == 0;
+  });
+  ASSERT_EQ(w, 320);
+  ASSERT_EQ(h, 240);
   EXPECT_EQ(fromRender, 0) << "pixels that differ from the render at device size";
   EXPECT_EQ(fromPicture, 0) << "pixels that differ from the picture";
   show.Signal(SIGTERM);

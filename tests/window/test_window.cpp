@@ -124,22 +124,28 @@ class WindowTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(WindowTest, ShowFillsTheScreenLikeTheHeadlessRender) {
-  auto show = StartShow();
-  Pause(300);
-  int w = 0, h = 0;
-  const std::vector<uint32_t> screen = Grab(0, w, h);
-  ASSERT_EQ(w, kScreenW);
   std::string out;
   ASSERT_EQ(RunCommand(kTool + " render '" + dir / "Garden.scr" + "' --out '" + dir / "frames" + "' --frames 1 --size 320x240", &out), 0) << out;
   ky::TPngPicture frame = ky::ReadPngFile(dir / "frames/frame-00000.png");
   ASSERT_EQ(frame.Picture.Width(), kScreenW);
+  auto show = StartShow();
+  int w = 0, h = 0;
+  std::vector<uint32_t> screen;
   int differing = 0;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const uint32_t a = screen[static_cast<size_t>(y) * w + x], b = frame.Picture.Pixel(x, y) & 0xFFFFFF;
-      for (int s : {0, 8, 16})
-        if (std::abs(static_cast<int>((a >> s) & 0xFF) - static_cast<int>((b >> s) & 0xFF)) > 8) { ++differing; break; }
-    }
+  // The screen may still show the window coming up for a moment; it settles on the render.
+  WaitFor(5000, [&] {
+    screen = Grab(0, w, h);
+    if (w != kScreenW || h != kScreenH) return false;
+    differing = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const uint32_t a = screen[static_cast<size_t>(y) * w + x], b = frame.Picture.Pixel(x, y) & 0xFFFFFF;
+        for (int s : {0, 8, 16})
+          if (std::abs(static_cast<int>((a >> s) & 0xFF) - static_cast<int>((b >> s) & 0xFF)) > 8) { ++differing; break; }
+      }
+    return differing < w * h / 100;
+  });
+  ASSERT_EQ(w, kScreenW);
   EXPECT_LT(differing, w * h / 100) << "pixels that differ from the render";
   EXPECT_EQ(screen[static_cast<size_t>(h / 2) * w + w / 2], 0xFF0000u);
   show->Signal(SIGTERM);
@@ -194,8 +200,8 @@ TEST_F(WindowTest, FullScreenPresentationStretchesTheWorkingSizeAndFallsBack) {
     // told from ours by name; the leak check stays on for every other run.
     if (gl) env.push_back("ASAN_OPTIONS=detect_leaks=0:abort_on_error=1");
     TProcess show({dir / "Dx.scr", "/S"}, env);
-    for (int i = 0; i < 100 && ScreenPixel(kScreenW / 2, kScreenH / 2) != 0xFF0000; ++i) Pause(50);
-    Pause(200);
+    const uint32_t corner = gl ? 0xFF0000u : 0u;
+    WaitFor(5000, [&] { return ScreenPixel(kScreenW / 2, kScreenH / 2) == 0xFF0000u && ScreenPixel(2, 2) == corner; });
     EXPECT_EQ(ScreenPixel(kScreenW / 2, kScreenH / 2), 0xFF0000u) << gl;
     EXPECT_EQ(ScreenPixel(2, 2), gl ? 0xFF0000u : 0u) << gl;
     show.Signal(SIGTERM);
@@ -216,11 +222,15 @@ TEST_F(WindowTest, PreviewStaysInItsWindowAndDaemonModeAnimatesOne) {
     TProcess preview({dir / "Garden.scr", "/p", id}, Env());
     EXPECT_EQ(preview.Wait(5000), 0);
   }
-  Pause(100);
   int gw = 0, gh = 0;
-  std::vector<uint32_t> px = Grab(w, gw, gh);
+  uint32_t c = 0;
+  auto yellow = [](uint32_t p) { return ((p >> 16) & 0xFF) > 200 && ((p >> 8) & 0xFF) > 200 && (p & 0xFF) < 60; };
+  WaitFor(3000, [&] {
+    const std::vector<uint32_t> px = Grab(w, gw, gh);
+    c = gw == 80 && gh == 60 ? px[static_cast<size_t>(30) * gw + 40] : 0;
+    return yellow(c);
+  });
   ASSERT_EQ(gw, 80);
-  const uint32_t c = px[static_cast<size_t>(30) * gw + 40];
   EXPECT_GT((c >> 16) & 0xFF, 200u) << std::hex << c;  // the yellow preview picture
   EXPECT_GT((c >> 8) & 0xFF, 200u) << std::hex << c;
   EXPECT_LT(c & 0xFF, 60u) << std::hex << c;
