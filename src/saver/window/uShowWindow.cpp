@@ -183,6 +183,11 @@ void ShowMessage(bool error, const std::string& text) {
 
 TShowWindow::TShowWindow(TKyCProject& project, const TTickSource& ticks, bool ignoreInput, QWidget* parent)
     : QWidget(parent, Qt::FramelessWindowHint), FShow(project, *this, ticks), FIgnoreInput(ignoreInput) {
+  if (const char* stats = std::getenv("KYSAVER_STATS"); stats && *stats) {
+    FStatsPath = stats;
+    FSteps = std::make_unique<TDurationStats>();
+    FIntervals = std::make_unique<TDurationStats>();
+  }
   FShow.SetCommonFolder(GetCommonFolder(LongFileName("/proc/self/exe")));
   setObjectName("KyfmScrSvr");
   setWindowTitle("fmKyScrSvr");
@@ -485,10 +490,12 @@ void TShowWindow::Step() {
   const auto t0 = std::chrono::steady_clock::now();
   const uint32_t wait = FShow.FrameStep();
   const auto t1 = std::chrono::steady_clock::now();
-  if (FStepMicros.size() < 100000) {
-    FStartMicros.push_back(std::chrono::duration_cast<std::chrono::microseconds>(t0.time_since_epoch()).count());
-    FStepMicros.push_back(std::chrono::duration_cast<std::chrono::microseconds>(t1 - t0).count());
-    if (FFirstFrameWallMs == 0) FFirstFrameWallMs = WallMs();
+  if (FSteps) {
+    using std::chrono::microseconds, std::chrono::duration_cast;
+    if (FSteps->Count() == 0) FFirstFrameWallMs = WallMs();
+    else FIntervals->Add(duration_cast<microseconds>(t0 - FLastStepStart).count());
+    FSteps->Add(duration_cast<microseconds>(t1 - t0).count());
+    FLastStepStart = t0;
   }
   CheckClose();
   if (!FEndRequested) FTimer.start(static_cast<int>(wait));
@@ -510,32 +517,25 @@ void TShowWindow::RequestEnd() {
 }
 
 void TShowWindow::WriteStats() const {
-  const char* path = std::getenv("KYSAVER_STATS");
-  if (!path || !*path || FStepMicros.empty()) return;
-  auto percentile = [](std::vector<int64_t> v, double p) {
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, static_cast<size_t>(p * (v.size() - 1) + 0.5))];
-  };
-  std::vector<int64_t> intervals;
-  for (size_t i = 1; i < FStartMicros.size(); ++i) intervals.push_back(FStartMicros[i] - FStartMicros[i - 1]);
-  std::ofstream out(path);
+  if (!FSteps || FSteps->Count() == 0) return;
+  std::ofstream out(FStatsPath);
   const char* shownBy = !FShow.UseDirectX() ? "plain" : (FCpuStretch ? "cpu" : "gpu");
-  out << "frames " << FStepMicros.size() << "\n"
+  out << "frames " << FSteps->Count() << "\n"
       << "present_path " << shownBy << "\n"
       << "window_shown_wall_ms " << FWindowShownWallMs << "\n"
       << "set_up_wall_ms " << FSetUpWallMs << "\n"
       << "first_frame_wall_ms " << FFirstFrameWallMs << "\n"
-      << "first_step_us " << FStepMicros.front() << "\n"
-      << "step_us_p50 " << percentile(FStepMicros, 0.50) << "\n"
-      << "step_us_p95 " << percentile(FStepMicros, 0.95) << "\n"
-      << "step_us_p99 " << percentile(FStepMicros, 0.99) << "\n"
+      << "first_step_us " << FSteps->First() << "\n"
+      << "step_us_p50 " << FSteps->Percentile(0.50) << "\n"
+      << "step_us_p95 " << FSteps->Percentile(0.95) << "\n"
+      << "step_us_p99 " << FSteps->Percentile(0.99) << "\n"
       << "presented_frames " << FPresentedFrames << "\n"
       << "frame_us_max " << FLongestFrameMicros << "\n"
       << "change_us_max " << FLongestChangeMicros << "\n";
-  if (!intervals.empty())
-    out << "interval_us_p50 " << percentile(intervals, 0.50) << "\n"
-        << "interval_us_p95 " << percentile(intervals, 0.95) << "\n"
-        << "interval_us_p99 " << percentile(intervals, 0.99) << "\n";
+  if (FIntervals->Count() > 0)
+    out << "interval_us_p50 " << FIntervals->Percentile(0.50) << "\n"
+        << "interval_us_p95 " << FIntervals->Percentile(0.95) << "\n"
+        << "interval_us_p99 " << FIntervals->Percentile(0.99) << "\n";
 }
 
 void TShowWindow::EndShow() {

@@ -9,10 +9,12 @@
 #include <QWidget>
 #include <chrono>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "graphics/uScreenStretch.h"
 #include "saver/FKyScrSvr.h"
+#include "saver/uDurationStats.h"
 #include "saver/uFramePresent.h"
 #include "saver/uShowHost.h"
 
@@ -93,8 +95,11 @@ class TShowWindow final : public QWidget, public TShowHost {
   bool FEndRequested = false;
   bool FEnded = false;
   QEventLoop* FLoop = nullptr;
-  // Frame timing for measurements, written at the end when KYSAVER_STATS names a file.
-  std::vector<int64_t> FStepMicros, FStartMicros;
+  // Frame timing for measurements, kept and written at the end only when KYSAVER_STATS names
+  // a file.
+  std::string FStatsPath;
+  std::unique_ptr<TDurationStats> FSteps, FIntervals;
+  std::chrono::steady_clock::time_point FLastStepStart;
   int64_t FFirstFrameWallMs = 0, FWindowShownWallMs = 0, FSetUpWallMs = 0;
   std::chrono::steady_clock::time_point FLastPresent;
   int64_t FPresentedFrames = 0, FLongestFrameMicros = 0, FLongestChangeMicros = 0;
